@@ -22,7 +22,17 @@ bool ClipLogger::Start()
 
 void ClipLogger::Submit(ClipSnapshot snapshot)
 {
-    m_capture.Post([this, snapshot = std::move(snapshot)]() mutable { Poll(std::move(snapshot)); });
+    const auto now = Worker::Clock::now();
+    auto latest = Worker::Clock::time_point::min();
+    {
+        std::lock_guard<std::mutex> lock(m_paceMutex);
+        m_pace.Note(snapshot.changedAt);
+        if (m_pace.Flooded(now) && ++m_putOff < kFloodPutOff)
+            latest = now + kFloodDelay;
+        else
+            m_putOff = 0;
+    }
+    m_capture.Post([this, snapshot = std::move(snapshot)]() mutable { Poll(std::move(snapshot)); }, latest);
 }
 
 void ClipLogger::RequestStop()

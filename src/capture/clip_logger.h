@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/change_pace.h"
 #include "clipboard/clip_snapshot.h"
 #include "imaging/image_record.h"
 #include "records/text_records.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,16 @@ public:
 
     // Queues a snapshot for the capture thread; callable from any thread,
     // before Start() too.
+    //
+    // While a program fills the clipboard (ChangePace), the window shows
+    // its records once a second, and waking this thread for each snapshot
+    // cost about as much as reading it: a flood's snapshots wait up to
+    // kFloodDelay and are polled together, at most kFloodPutOff in a row.
+    // What is held to put back follows as late; the connection waits
+    // longer than that for it when an owner goes. At a person's pace each
+    // snapshot is polled at once.
+    static constexpr std::chrono::milliseconds kFloodDelay{250};
+    static constexpr unsigned kFloodPutOff = 64;
     void Submit(ClipSnapshot snapshot);
 
     // Asks both threads to finish: they end after the poll or the file in
@@ -71,6 +83,9 @@ private:
     StoredCopies* m_store;
     CaptureSink* m_sink;
     std::shared_ptr<HeldCopy> m_held;
+    std::mutex m_paceMutex;  // Submit()'s callers
+    ChangePace m_pace;
+    unsigned m_putOff = 0;
 
     // Declared last, so that they stop before what their tasks use goes.
     Worker m_files;

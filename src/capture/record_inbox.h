@@ -1,8 +1,8 @@
 #pragma once
 
 #include "capture/capture_sink.h"
+#include "capture/change_pace.h"
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -41,9 +41,8 @@ public:
     // ever reaching keys and redraws.
     //
     // And while the clipboard changes faster than anybody copies by hand
-    // (kFloodChanges changes within kFloodWindow: a program filling it),
-    // at most every kFloodTakeInterval: the window waking, relabelling and
-    // redrawing for each change was nine tenths of what a change cost, and
+    // (ChangePace: a program filling it), at most every kFloodTakeInterval:
+    // the window waking, relabelling and redrawing for each change was nine tenths of what a change cost, and
     // nobody reads a count that moves twenty times a second; once a second
     // is also how often a screen reader is told the count. A change after
     // a pause is taken at once. So that a take never grows without bound,
@@ -52,8 +51,6 @@ public:
     // How long to wait before the next take at `now`; zero for at once.
     // Called on the GUI thread.
     static constexpr std::chrono::milliseconds kTakeInterval{10};
-    static constexpr std::size_t kFloodChanges = 16;
-    static constexpr std::chrono::milliseconds kFloodWindow{1000};
     static constexpr std::chrono::milliseconds kFloodTakeInterval{1000};
     static constexpr std::size_t kFloodBatch = 256;
     std::chrono::milliseconds WaitBeforeTaking(std::chrono::steady_clock::time_point now) const;
@@ -68,16 +65,9 @@ public:
 
 private:
     void Add(Arrival arrival);
-    bool Flooded(std::chrono::steady_clock::time_point now) const;  // under m_mutex
-
     mutable std::mutex m_mutex;
     std::vector<Arrival> m_waiting;
-    // When the last kFloodChanges changes were seen, oldest at m_nextChange
-    // once all are filled; the records of one change (the files of a list)
-    // count once.
-    std::array<ChangeTime, kFloodChanges> m_changes{};
-    std::size_t m_nextChange = 0;
-    std::size_t m_changesSeen = 0;
+    ChangePace m_pace;  // the records of one change (the files of a list) count once
     std::chrono::steady_clock::time_point m_lastTake;  // GUI thread only
     bool m_comingBack = false;
     bool m_closed = false;

@@ -13,6 +13,8 @@ struct Worker::State
     std::condition_variable wake;     // a task or the stop, for the thread
     std::condition_variable changed;  // a task done or the thread's end, for waiters
     std::deque<Task> tasks;
+    // When the thread is to start on the waiting tasks; max while none waits.
+    Clock::time_point dueBy = Clock::time_point::max();
     std::atomic<bool> stop{false};
     bool running = false;  // a task is under way
     bool ended = false;
@@ -62,13 +64,23 @@ bool Worker::Start()
 
 bool Worker::Post(Task task)
 {
+    return Post(std::move(task), Clock::time_point::min());
+}
+
+bool Worker::Post(Task task, Clock::time_point latest)
+{
+    bool sooner = false;
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         if (m_state->stop)
             return false;
         m_state->tasks.push_back(std::move(task));
+        sooner = latest < m_state->dueBy;
+        if (sooner)
+            m_state->dueBy = latest;
     }
-    m_state->Wake();
+    if (sooner || m_state->loop.wake)
+        m_state->Wake();
     return true;
 }
 
@@ -80,6 +92,7 @@ bool Worker::PostInstead(Task task)
             return false;
         m_state->tasks.clear();
         m_state->tasks.push_back(std::move(task));
+        m_state->dueBy = Clock::time_point::min();
     }
     m_state->Wake();
     return true;
@@ -125,6 +138,7 @@ void Worker::RequestStop()
         // Under the lock, so that a thread about to wait cannot miss it.
         m_state->stop.store(true, std::memory_order_relaxed);
         m_state->tasks.clear();
+        m_state->dueBy = Clock::time_point::max();
     }
     m_state->Wake();
 }
@@ -169,6 +183,8 @@ void Worker::RunPosted()
         lock.lock();
         state.running = false;
     }
+    if (state.tasks.empty())
+        state.dueBy = Clock::time_point::max();
     state.changed.notify_all();
 }
 
@@ -182,8 +198,13 @@ void Worker::Run(const std::shared_ptr<State>& state)
         for (;;)
         {
             state->wake.wait(lock, [&] { return state->stop || !state->tasks.empty(); });
+            // Read afresh after each wake: a task posted meanwhile may be due sooner.
+            while (!state->stop && !state->tasks.empty() && Clock::now() < state->dueBy)
+                state->wake.wait_until(lock, state->dueBy);
             if (state->stop)
                 break;
+            if (state->tasks.empty())
+                continue;
             Task task = std::move(state->tasks.front());
             state->tasks.pop_front();
             state->running = true;
@@ -192,6 +213,8 @@ void Worker::Run(const std::shared_ptr<State>& state)
             task = nullptr;
             lock.lock();
             state->running = false;
+            if (state->tasks.empty())
+                state->dueBy = Clock::time_point::max();
             state->changed.notify_all();
         }
     }

@@ -101,28 +101,34 @@ TEST(TextCapture, FormsThatAreTheTextShareItAndOnlyOthersAreKept)
 
 TEST(ClipLoggerThread, HandsRecordsOverInOrderAndStopsWhenAsked)
 {
-    RecordingSink sink;
-    StoredCopies store("/nonexistent/copied-files");
-    ClipLogger logger(&sink, &store);
-    ASSERT_TRUE(logger.Start());
-
-    // Each record keeps the time of the change that brought it, for the
-    // timing log.
-    Texts expected;
-    std::vector<ChangeTime> changes;
-    for (int i = 0; i < 200; ++i)
+    // At a person's pace, each polled at once, and in a flood, put off and
+    // polled together: none lost, none out of order.
+    for (bool flood : {false, true})
     {
-        expected.push_back("text " + std::to_string(i));
-        ClipSnapshot snapshot = ClipSnapshot::OfText(expected.back());
-        snapshot.changedAt = ChangeTime(std::chrono::microseconds(1000 + i));
-        changes.push_back(snapshot.changedAt);
-        logger.Submit(std::move(snapshot));
-    }
-    ASSERT_TRUE(sink.WaitForTexts(expected.size()));
-    EXPECT_EQ(sink.Texts(), expected);
-    EXPECT_EQ(sink.TextChanges(), changes);
+        RecordingSink sink;
+        StoredCopies store("/nonexistent/copied-files");
+        ClipLogger logger(&sink, &store);
+        ASSERT_TRUE(logger.Start());
 
-    EXPECT_TRUE(logger.Stop(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+        // Each record keeps the time of the change that brought it, for the
+        // timing log.
+        const ChangeTime base = flood ? std::chrono::steady_clock::now() : ChangeTime();
+        Texts expected;
+        std::vector<ChangeTime> changes;
+        for (int i = 0; i < 200; ++i)
+        {
+            expected.push_back("text " + std::to_string(i));
+            ClipSnapshot snapshot = ClipSnapshot::OfText(expected.back());
+            snapshot.changedAt = base + std::chrono::microseconds(1000 + i);
+            changes.push_back(snapshot.changedAt);
+            logger.Submit(std::move(snapshot));
+        }
+        ASSERT_TRUE(sink.WaitForTexts(expected.size()));
+        EXPECT_EQ(sink.Texts(), expected);
+        EXPECT_EQ(sink.TextChanges(), changes);
+
+        EXPECT_TRUE(logger.Stop(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    }
 }
 
 TEST(ClipLoggerThread, DropsWhatIsQueuedWhenStopped)

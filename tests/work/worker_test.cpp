@@ -57,6 +57,30 @@ TEST(WorkerTest, RunsInOrderKeepsOnlyTheNewestWhenAskedAndTellsNothingAfterTheSt
     EXPECT_FALSE(worker.Post([] {}));
 }
 
+// Tasks that may wait are run together when the first is due, or at once
+// with one that may not, always in order.
+TEST(WorkerTest, TasksThatMayWaitRunByTheirTimeOrWithOneThatMayNot)
+{
+    Worker worker;
+    ASSERT_TRUE(worker.Start());
+    std::vector<int> order;  // the worker's until it is idle
+    std::atomic<int> ran{0};
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 3; ++i)
+        worker.Post([&order, &ran, i] { order.push_back(i), ++ran; }, start + 2s);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(ran, 0);
+    worker.Post([&order] { order.push_back(3); });
+    ASSERT_TRUE(worker.WaitUntilIdle(start + 1900ms));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+
+    const Clock::time_point again = Clock::now();
+    worker.Post([&order] { order.push_back(4); }, again + 100ms);
+    ASSERT_TRUE(worker.WaitUntilIdle(again + 10s));
+    EXPECT_GE(Clock::now() - again, 100ms);
+    EXPECT_EQ(order.back(), 4);
+}
+
 // A task that does not end in time is let go: the stop returns by its
 // deadline, and the task, ended later, still finds all it holds although
 // its worker is gone.
