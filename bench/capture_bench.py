@@ -30,7 +30,7 @@ def idle_cpu(q, seconds=10.0):
 
 
 # Seconds between the copies of a latency row: faster, the program takes
-# them as a flood and shows them once a second.
+# them as a flood and shows them every two seconds.
 HAND_PACE = 0.1
 
 

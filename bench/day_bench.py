@@ -189,9 +189,10 @@ def feed(build, plan):
 
 
 def settle(program, count):
-    """Waits until the program's count stops changing."""
+    """Waits until the program's count stops changing: for longer than a
+    flood's records wait to be shown."""
     last, since = count(), time.monotonic()
-    while time.monotonic() - since < 2.0:
+    while time.monotonic() - since < 3.0:
         time.sleep(0.2)
         now = count()
         if now != last:

@@ -31,8 +31,9 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 BURST_RATES = (50, 200, 1000, 0)
 BURST_SIZE = 100
 # A pace both programs keep up with; for Quillory a flood, which it shows
-# once a second.
+# every two seconds: its last records are on view FLOOD_SHOWN after it.
 TEXTS, TEXT_RATE = 1000, 20
+FLOOD_SHOWN = 2.5
 IMAGES = 20
 CPU_ROW = "CPU time per 1,000 captured texts of 1 KB (ms)"
 
@@ -303,7 +304,7 @@ def burst(build, program, rate):
         before = program.count()
         owner.go()
         owner.wait_done()
-        time.sleep(1.5)
+        time.sleep(FLOOD_SHOWN)
         recorded = program.count() - before
         final = program.last_text() == prefix + str(BURST_SIZE - 1)
     finally:
@@ -320,7 +321,7 @@ def feed_texts(build, pids, count=lambda: 0):
         before, cpu = count(), cpu_seconds(pids)
         owner.go()
         owner.wait_done()
-        time.sleep(1.0)
+        time.sleep(FLOOD_SHOWN)
         return count() - before, cpu_seconds(pids) - cpu
     finally:
         owner.stop()

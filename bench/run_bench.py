@@ -84,7 +84,7 @@ def bench_missed():
             changes = 200
             owner = e.start_owner("UTF8_STRING=text:change ", sequence=changes, rate=rate)
             owner.stdout.readline()
-            time.sleep(1.0)
+            time.sleep(2.5)  # a flood's last records are shown within that
             recorded = q.count("Text")
             owner.kill()
             row("missed changes at %d changes/s (each held until the next)" % rate,
@@ -168,7 +168,7 @@ def bench_memory():
             before, records = rss_kb(q.process.pid), q.count(page)
             for i in range(count):
                 make(i)
-            time.sleep(2.0)
+            time.sleep(3.0)
             return (rss_kb(q.process.pid) - before) / max(1, q.count(page) - records)
 
         def text(size):

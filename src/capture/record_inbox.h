@@ -42,16 +42,17 @@ public:
     //
     // And while the clipboard changes faster than anybody copies by hand
     // (ChangePace: a program filling it), at most every kFloodTakeInterval:
-    // the window waking, relabelling and redrawing for each change was nine tenths of what a change cost, and
-    // nobody reads a count that moves twenty times a second; once a second
-    // is also how often a screen reader is told the count. A change after
-    // a pause is taken at once. So that a take never grows without bound,
+    // the window waking, relabelling and redrawing for each change was nine
+    // tenths of what a change cost, and nobody reads a count that moves
+    // twenty times a second: every two seconds is enough to follow it, and
+    // as often as a screen reader is told it. A change after a pause is
+    // taken at once. So that a take never grows without bound,
     // kTakeInterval holds again once kFloodBatch records wait.
     //
     // How long to wait before the next take at `now`; zero for at once.
     // Called on the GUI thread.
     static constexpr std::chrono::milliseconds kTakeInterval{10};
-    static constexpr std::chrono::milliseconds kFloodTakeInterval{1000};
+    static constexpr std::chrono::milliseconds kFloodTakeInterval{2000};
     static constexpr std::size_t kFloodBatch = 256;
     std::chrono::milliseconds WaitBeforeTaking(std::chrono::steady_clock::time_point now) const;
 

@@ -122,11 +122,12 @@ wxString RecordBrowser::SpokenCurrent() const
 
 void RecordBrowser::SayCount()
 {
-    // A burst is said as its first record and then as its count about once
-    // a second, the last count always: enough to follow it, never a flood.
+    // A burst is said as its first record and then as its count at most
+    // once a second, the last count always: enough to follow it, never a
+    // flood.
     // Said when records come, not by a clock of its own: a flood's records
-    // come once a second, and a second clock beside them woke the program
-    // once more a second. The clock only makes sure of the last count.
+    // come every two seconds, and a clock of its own beside them woke the
+    // program once more a second. The clock only makes sure of the last count.
     auto now = std::chrono::steady_clock::now();
     auto since = now - m_countSaid;
     if (since < kCountSaidEvery - kCountSaidEarly)

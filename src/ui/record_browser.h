@@ -85,8 +85,8 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds kCountSaidEvery{1000};
-    // Records taken once a second may come a little less than a second
-    // after the last were said.
+    // A take does not keep to the count's clock: one may come a little less
+    // than a second after the count was last said.
     static constexpr std::chrono::milliseconds kCountSaidEarly{50};
 
     void Show();

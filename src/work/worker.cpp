@@ -1,5 +1,6 @@
 #include "work/worker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +16,11 @@ struct Worker::State
     std::deque<Task> tasks;
     // When the thread is to start on the waiting tasks; max while none waits.
     Clock::time_point dueBy = Clock::time_point::max();
+    // How long the newest task could wait: after it the thread waits as long
+    // for more, until lingerUntil (max while it does not), so that tasks that
+    // keep coming, each able to wait, never wake it.
+    Clock::duration putOff{0};
+    Clock::time_point lingerUntil = Clock::time_point::max();
     std::atomic<bool> stop{false};
     bool running = false;  // a task is under way
     bool ended = false;
@@ -69,15 +75,21 @@ bool Worker::Post(Task task)
 
 bool Worker::Post(Task task, Clock::time_point latest)
 {
+    const Clock::time_point now = Clock::now();
     bool sooner = false;
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         if (m_state->stop)
             return false;
-        m_state->tasks.push_back(std::move(task));
-        sooner = latest < m_state->dueBy;
+        State& state = *m_state;
+        state.tasks.push_back(std::move(task));
+        state.putOff = latest > now ? latest - now : Clock::duration::zero();
+        const Clock::time_point wakesBy = std::min(state.dueBy, state.lingerUntil);
+        sooner = latest < wakesBy;
         if (sooner)
-            m_state->dueBy = latest;
+            state.dueBy = latest;
+        else if (state.dueBy == Clock::time_point::max())
+            state.dueBy = wakesBy;
     }
     if (sooner || m_state->loop.wake)
         m_state->Wake();
@@ -197,6 +209,9 @@ void Worker::Run(const std::shared_ptr<State>& state)
         std::unique_lock<std::mutex> lock(state->mutex);
         for (;;)
         {
+            while (!state->stop && state->tasks.empty() && Clock::now() < state->lingerUntil)
+                state->wake.wait_until(lock, state->lingerUntil);
+            state->lingerUntil = Clock::time_point::max();
             state->wake.wait(lock, [&] { return state->stop || !state->tasks.empty(); });
             // Read afresh after each wake: a task posted meanwhile may be due sooner.
             while (!state->stop && !state->tasks.empty() && Clock::now() < state->dueBy)
@@ -214,7 +229,11 @@ void Worker::Run(const std::shared_ptr<State>& state)
             lock.lock();
             state->running = false;
             if (state->tasks.empty())
+            {
                 state->dueBy = Clock::time_point::max();
+                if (state->putOff > Clock::duration::zero())
+                    state->lingerUntil = Clock::now() + state->putOff;
+            }
             state->changed.notify_all();
         }
     }

@@ -49,8 +49,10 @@ public:
     bool Post(Task task);
     // Queues `task` to start by `latest` rather than at once: the thread is
     // woken only when it would not wake by then anyway, so tasks posted
-    // close together cost it one wake, and run together, still in order.
-    // A worker with a Loop of its own is woken as by Post().
+    // close together run together, still in order. After such a task the
+    // thread waits as long again for more before it sleeps until woken: a
+    // steady stream of them wakes it once per that span, and never the
+    // poster. A worker with a Loop of its own is woken as by Post().
     bool Post(Task task, Clock::time_point latest);
     // Queues `task` in place of those still waiting: only the newest counts.
     bool PostInstead(Task task);

@@ -111,7 +111,7 @@ TEST(RecordInbox, AFloodOfChangesIsTakenOnceASecondAndAPauseEndsIt)
         inbox.Take(at + milliseconds(11));
     }
 
-    // Twenty changes a second: waits up to a second once sixteen came within one.
+    // Twenty changes a second: waits for the flood's pace once sixteen came within a second.
     for (int i = 0; i < 16; ++i)
     {
         at += milliseconds(50);
@@ -120,6 +120,9 @@ TEST(RecordInbox, AFloodOfChangesIsTakenOnceASecondAndAPauseEndsIt)
     inbox.Take(at);
     EXPECT_GE(inbox.WaitBeforeTaking(at + milliseconds(11)), milliseconds(900));
     EXPECT_LE(inbox.WaitBeforeTaking(at + milliseconds(11)), RecordInbox::kFloodTakeInterval);
+    // Records polled together reach the inbox up to a quarter second late:
+    // by their changes' times, still the flood they are.
+    EXPECT_EQ(inbox.ComeBackIn(at + milliseconds(300)), RecordInbox::kFloodTakeInterval);
 
     // A full batch is taken at the usual pace.
     for (std::size_t i = 0; i < RecordInbox::kFloodBatch; ++i)

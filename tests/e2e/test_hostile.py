@@ -122,6 +122,7 @@ class Hostile(QuilloryTest):
         self.assert_still_working()
         # The last one, held, is recorded whatever happened to those before it.
         wait_until(lambda: self.q.count("Text") >= 2, timeout=5, what="the burst's records")
+        settle(2.5)  # a flood's last records are shown within that
         self.q.press("Next >>")
         last = self.q.count("Text")
         for _ in range(last):

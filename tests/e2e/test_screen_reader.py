@@ -125,10 +125,11 @@ class ScreenReaderWalk(QuilloryTest):
         reader.hear(None, "3 items of text")
         for i in range(20):
             set_clipboard("burst %d" % i)
-        # Copies this quick replace each other: some are never read.
+        # Copies this quick replace each other: some are never read. A flood
+        # is shown every two seconds: settled once still for longer.
         counts = []
-        wait_until(lambda: counts.append(q.count("Text")) or counts[-5:] == [counts[-1]] * 5 and len(counts) > 5,
-                   interval=0.2, what="the count to settle")
+        wait_until(lambda: counts.append(q.count("Text")) or counts[-12:] == [counts[-1]] * 12 and len(counts) > 12,
+                   timeout=10, interval=0.2, what="the count to settle")
         self.texts = counts[-1]
         said = reader.hear(None, "%d items of text" % self.texts, quiet=1.5)
         self.assertLessEqual(said.count("items of text"), 4, said)
